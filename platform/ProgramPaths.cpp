@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ProgramPaths.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DesktopLauncher.h"
 
 #include <QDeadlineTimer>
