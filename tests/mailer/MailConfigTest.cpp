@@ -85,7 +85,8 @@ TEST(MailConfig, MissingOrWrongSettingsAreRefusedWithTheirName)
         const char* server;
         const char* from;
         const char* startTls;
-        const char* named; // what the message must name
+        const char* named;            // what the message must name
+        const char* secret = nullptr; // a login or password the message must not show
     };
     const Case cases[] = {
         {nullptr, "a@b.org", nullptr, "Server"},
@@ -94,7 +95,12 @@ TEST(MailConfig, MissingOrWrongSettingsAreRefusedWithTheirName)
         {"mail.example.org:587", "a@b.org", nullptr, "Server"},
         {"smtp://:587", "a@b.org", nullptr, "Server"},
         {"smtp://mail.example.org", "a@b.org", nullptr, "port"},
-        {"smtp://ann:secret@mail.example.org:587", "a@b.org", nullptr, "netrc"},
+        {"smtp://kim7:S3cret@mail.example.org:587", "a@b.org", nullptr, "netrc", "kim7:S3cret"},
+        // Refused for the login before the missing port or host could show the address.
+        {"smtp://kim7:S3cret@127.0.0.1", "a@b.org", nullptr, "netrc", "kim7:S3cret"},
+        {"smtp://kim7:S3cret@", "a@b.org", nullptr, "netrc", "kim7:S3cret"},
+        {"kim7:S3cret@mail.example.org", "a@b.org", nullptr, "netrc", "kim7:S3cret"},
+        {"smtp://kim7%40x.org@[::1", "a@b.org", nullptr, "netrc", "kim7"},
         {"smtp://mail.example.org:587?x=1", "a@b.org", nullptr, "Server"},
         {"smtp://mail.example.org:587", nullptr, nullptr, "From"},
         {"smtp://mail.example.org:587", "Ann <a@b.org>", nullptr, "From"},
@@ -113,6 +119,29 @@ TEST(MailConfig, MissingOrWrongSettingsAreRefusedWithTheirName)
         EXPECT_TRUE(r.error.contains(storeName)) << r.error.toStdString();
         EXPECT_TRUE(r.error.contains(key)) << r.error.toStdString();
         EXPECT_FALSE(r.error.contains(QLatin1Char('\n'))) << r.error.toStdString();
+        for (const QString& part : QString::fromLatin1(c.secret).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+            EXPECT_FALSE(r.error.contains(part)) << r.error.toStdString();
+    }
+}
+
+TEST(MailConfig, TimeoutIsWholeSecondsWithinAnHour)
+{
+    for (const char* text : {"1", " 2 ", "3600"}) {
+        MemoryStore store =
+            storeWith(QStringLiteral("smtp://mail.example.org:587"), QStringLiteral("a@b.org"));
+        store.writeString(key, QStringLiteral("Timeout"), QLatin1String(text));
+        const MailConfigResult r = readMailConfig(store, storeName);
+        ASSERT_TRUE(r.config) << text << ": " << r.error.toStdString();
+        EXPECT_EQ(r.config->timeout, QString::fromLatin1(text).trimmed().toInt());
+    }
+    for (const char* text : {"0", "-5", "3601", "2.5", "ten", "99999999999"}) {
+        MemoryStore store =
+            storeWith(QStringLiteral("smtp://mail.example.org:587"), QStringLiteral("a@b.org"));
+        store.writeString(key, QStringLiteral("Timeout"), QLatin1String(text));
+        const MailConfigResult r = readMailConfig(store, storeName);
+        EXPECT_FALSE(r.config) << text;
+        EXPECT_TRUE(r.error.contains(QStringLiteral("Timeout is \"%1\"").arg(QLatin1String(text))))
+            << r.error.toStdString();
     }
 }
 

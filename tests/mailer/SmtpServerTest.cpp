@@ -179,20 +179,26 @@ protected:
 
     void writeConfig(int port, const QString& startTls = QStringLiteral("0"), const QString& user = QString())
     {
-        const QString config = path(QStringLiteral("config"));
-        IniRegistryStore store(config + QStringLiteral("/Nudgeon/registry.ini"));
-        const QString key = QStringLiteral("Software/Nudgeon/Mail");
-        ASSERT_TRUE(store.deleteKey(key));
-        ASSERT_TRUE(store.writeString(key, QStringLiteral("Server"),
-                                      QStringLiteral("smtp://127.0.0.1:%1").arg(port)));
-        ASSERT_TRUE(store.writeString(key, QStringLiteral("From"), QStringLiteral("nudgeon@example.net")));
+        writeServer(QStringLiteral("smtp://127.0.0.1:%1").arg(port), startTls, user);
+    }
+
+    void writeServer(const QString& server, const QString& startTls = QStringLiteral("0"),
+                     const QString& user = QString())
+    {
+        IniRegistryStore store(registryPath());
+        ASSERT_TRUE(store.deleteKey(mailKey));
+        ASSERT_TRUE(store.writeString(mailKey, QStringLiteral("Server"), server));
+        ASSERT_TRUE(
+            store.writeString(mailKey, QStringLiteral("From"), QStringLiteral("nudgeon@example.net")));
         if (!startTls.isNull()) {
-            ASSERT_TRUE(store.writeString(key, QStringLiteral("StartTLS"), startTls));
+            ASSERT_TRUE(store.writeString(mailKey, QStringLiteral("StartTLS"), startTls));
         }
         if (!user.isNull()) {
-            ASSERT_TRUE(store.writeString(key, QStringLiteral("User"), user));
+            ASSERT_TRUE(store.writeString(mailKey, QStringLiteral("User"), user));
         }
     }
+
+    QString registryPath() const { return path(QStringLiteral("config/Nudgeon/registry.ini")); }
 
     // Runs the mail program in the program folder with the arguments Nudgeon's launcher makes of
     // the parameter text, or with the given arguments as they are.
@@ -254,6 +260,7 @@ protected:
     }
 
     QTemporaryDir work;
+    const QString mailKey = QStringLiteral("Software/Nudgeon/Mail");
 };
 
 } // namespace
@@ -541,6 +548,19 @@ TEST_F(SmtpServerTest, MissingSettingsOrUnusableParametersAreRefusedWithOneLine)
         << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains(QLatin1String("Server")));
 
+    // A login and password in the address are refused without being written anywhere.
+    writeServer(QStringLiteral("smtp://kim7:S3cret@127.0.0.1"));
+    run = runWithText(QStringLiteral("ann@example.org,n.txt"));
+    EXPECT_EQ(run.exitCode, 3);
+    expectOneLine(run);
+    QFile mailLog(pgm(QStringLiteral("mail.log")));
+    ASSERT_TRUE(mailLog.open(QIODevice::ReadOnly));
+    const QByteArray logged = mailLog.readAll();
+    for (const char* secret : {"kim7", "S3cret"}) {
+        EXPECT_FALSE(run.errors.contains(QLatin1String(secret))) << run.errors.toStdString();
+        EXPECT_FALSE(logged.contains(secret)) << logged.toStdString();
+    }
+
     writeConfig(1);
     for (const QStringList& arguments :
          {QStringList{}, QStringList{"ann@example.org,../n.txt"}, QStringList{"Ann", "Smith,n.txt"},
@@ -552,12 +572,52 @@ TEST_F(SmtpServerTest, MissingSettingsOrUnusableParametersAreRefusedWithOneLine)
     // Every refusal is logged (all but the one without arguments, which has nothing to log),
     // and so is the skipped address "Ann Smith".
     const QStringList log = logLines();
-    ASSERT_EQ(log.size(), 5);
+    ASSERT_EQ(log.size(), 6);
     EXPECT_TRUE(log[0].startsWith(QLatin1String("not sent n.txt: mail settings in ")))
         << log[0].toStdString();
-    EXPECT_TRUE(log[1].contains(QLatin1String("not a bare file name"))) << log[1].toStdString();
-    EXPECT_EQ(log[2], QStringLiteral("skipped invalid address \"Ann Smith\""));
-    EXPECT_TRUE(log[3].contains(QLatin1String("no valid address"))) << log[3].toStdString();
-    EXPECT_TRUE(log[4].contains(QLatin1String("cannot read the note file"))) << log[4].toStdString();
+    EXPECT_TRUE(log[1].contains(QLatin1String("~/.netrc"))) << log[1].toStdString();
+    EXPECT_TRUE(log[2].contains(QLatin1String("not a bare file name"))) << log[2].toStdString();
+    EXPECT_EQ(log[3], QStringLiteral("skipped invalid address \"Ann Smith\""));
+    EXPECT_TRUE(log[4].contains(QLatin1String("no valid address"))) << log[4].toStdString();
+    EXPECT_TRUE(log[5].contains(QLatin1String("cannot read the note file"))) << log[5].toStdString();
     EXPECT_TRUE(outbox().isEmpty());
+}
+
+TEST_F(SmtpServerTest, AServerThatStallsAfterDataEndsTheRunWithinTheTimeoutAndTheMessageWaits)
+{
+    SmtpSink sink(path(QStringLiteral("received")));
+    ASSERT_TRUE(sink.start({QStringLiteral("--stall")})) << sink.failure.toStdString();
+    constexpr int timeoutSeconds = 2;
+    writeConfig(sink.port);
+    ASSERT_TRUE(IniRegistryStore(registryPath())
+                    .writeString(mailKey, QStringLiteral("Timeout"), QString::number(timeoutSeconds)));
+    // A short message and one near the largest note the mail program reads: the server's answer
+    // never comes.
+    for (const int size : {40, 60 << 10}) {
+        QDir(pgm(QStringLiteral("outbox"))).removeRecursively();
+        QFile::remove(pgm(QStringLiteral("mail.log")));
+        QByteArray note = "Stalled note\r\n";
+        for (int i = 0; note.size() < size; ++i)
+            note += QByteArray::number(i).rightJustified(70, 'x') + "\r\n";
+        writeFile(pgm(QStringLiteral("s.txt")), note);
+
+        QElapsedTimer timer;
+        timer.start();
+        const MailerRun run = runWithText(QStringLiteral("ann@example.org,s.txt"));
+        const qint64 elapsed = timer.elapsed();
+        EXPECT_EQ(run.exitCode, 1) << size << ": " << run.errors.toStdString();
+        expectOneLine(run);
+        EXPECT_GE(elapsed, timeoutSeconds * 1000) << size;
+        EXPECT_LT(elapsed, timeoutSeconds * 1000 + 10000) << size;
+        const QStringList kept = outbox();
+        ASSERT_EQ(kept.size(), 1) << size;
+        QFile message(pgm(QStringLiteral("outbox/") + kept[0]));
+        ASSERT_TRUE(message.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(message.readAll().contains("Subject: Nudgeon: Stalled note")) << size;
+        const QStringList log = logLines();
+        ASSERT_EQ(log.size(), 1) << size;
+        EXPECT_TRUE(log[0].startsWith(QLatin1String("not sent s.txt"))) << log[0].toStdString();
+        EXPECT_TRUE(log[0].endsWith(QStringLiteral("kept as outbox/") + kept[0])) << log[0].toStdString();
+    }
+    EXPECT_TRUE(sink.messages().isEmpty());
 }
